@@ -171,7 +171,7 @@ private:
         if (follow) drop_copied_records(first_curve);
         // The first half's end is put where it meets a line drawn before
         // once its other half has begun from its first points.
-        const int first_line = follow && !triangle_ ? isopleth_mapping().kline : 0;
+        const int first_line = follow ? isopleth_mapping().kline : 0;
         if (next_status_ != NEXT_LINE_ENDED_INSIDE) {
             end_where_retraced(first_line);
             return true;
@@ -204,7 +204,7 @@ private:
         next_status_ = 0;  // a half ends the line however it ends
         drop_start_written_twice(traced_nothing);
         drop_copied_records(half_curve - (traced_nothing != 0 ? 1 : 0));
-        if (!triangle_) end_where_retraced(isopleth_mapping().kline);
+        end_where_retraced(isopleth_mapping().kline);
         end_where_retraced(first_line);
         return followed;
     }
@@ -254,17 +254,20 @@ private:
 
     // Point P of LINE lies on a drawn curve of another line of its boundary
     // (its curve's zero phase and sides, either way round). The piece that
-    // joins a curve to the one before it bounds the fields of both.
+    // joins a curve to the one before it bounds the fields of both, and so
+    // does the first point of a joined curve, the node where its sides
+    // change: two lines place a node of one corner a little apart.
     static bool on_another_line(const LinePoint& p, int line, const Drawn& drawn) {
         const ISOPLETH_MAPPING& m = isopleth_mapping();
         const int own = drawn.place[u(p.curve)];
         if (own < 0) return false;
         const DrawnCurve& mine = drawn.curves[u(own)];
+        const bool node = mine.joined && own >= 1 && p.point == std::max(m.jpointmin(u(p.curve)), 1);
         const auto steps = [&](SectionPoint2 q) { return SectionPoint2{q.x / m.dx, q.y / m.dt}; };
         for (std::size_t k = 0; k < drawn.curves.size(); ++k) {
             const DrawnCurve& c = drawn.curves[k];
             if (c.line == line || c.phase != mine.phase) continue;
-            const bool sides = same_boundary(c, mine);
+            const bool sides = same_boundary(c, mine) || (node && same_boundary(c, drawn.curves[u(own - 1)]));
             const bool join_sides = c.joined && k >= 1 && same_boundary(drawn.curves[k - 1], mine);
             if (!sides && !join_sides) continue;
             const std::vector<SectionPoint2>& q = c.points;

@@ -617,21 +617,10 @@ TEST(SectionLineEnds, TheBccLineTurnsAtTheMuCornerOfItsTieTriangle) {
     EXPECT_FALSE(common->empty()) << "the edge and the boundary above its corner are drawn by pieces of several lines";
 }
 
-TEST(SectionLineEnds, ALineEndsWhereItMeetsALineOfItsBoundaryDrawnBefore) {
-    // At 1100 K and 150 steps a line the grid started beside the corner of
-    // the thin LAVES_C14 + SIGMA band met the SIGMA line drawn before and
-    // went on along it for five points: a section's grid lines were neither
-    // ended where they met a line of their boundary nor dropped when they
-    // drew nothing the grid asked for. No line holds more than one point
-    // (its meeting point) within a tenth of a step of an earlier line of its
-    // boundary (zero phase and sides either way round), its first point
-    // aside; and every phase set of a grid of single equilibria is still a
-    // side of some record.
-    constexpr int STEPS = 150;
-    constexpr double STEP = 1.0 / STEPS;
-    std::vector<FileCurve> file;
-    const auto [lines, out] = section_of(crfenb(), 1100.0, STEPS, nullptr, nullptr, &file);
-    ASSERT_GT(file.size(), 30u);
+/// No line of FILE holds more than one point (its meeting point) within a
+/// tenth of a step of an earlier line of its boundary (zero phase and sides
+/// either way round), its first point aside.
+void expect_no_line_runs_along_an_earlier_one(const std::vector<FileCurve>& file, int steps) {
     const auto same_boundary = [](const FileCurve& c, const FileCurve& d) {
         return c.phase == d.phase &&
                ((c.hi_names == d.hi_names && c.lo_names == d.lo_names) || (c.hi_names == d.lo_names && c.lo_names == d.hi_names));
@@ -643,10 +632,25 @@ TEST(SectionLineEnds, ALineEndsWhereItMeetsALineOfItsBoundaryDrawnBefore) {
             if (started.insert(c.line).second) continue;
             bool on = false;
             for (const FileCurve& d : file)
-                on = on || (d.line < c.line && same_boundary(c, d) && distance_to(p, d.points) <= 0.1 * STEP);
+                on = on || (d.line < c.line && same_boundary(c, d) && distance_to(p, d.points) <= 0.1 / steps);
             on_earlier[c.line] += on ? 1 : 0;
         }
     for (const auto& [line, points] : on_earlier) EXPECT_LE(points, 1) << "line " << line << " runs on along an earlier one";
+}
+
+TEST(SectionLineEnds, ALineEndsWhereItMeetsALineOfItsBoundaryDrawnBefore) {
+    // At 1100 K and 150 steps a line the grid started beside the corner of
+    // the thin LAVES_C14 + SIGMA band met the SIGMA line drawn before and
+    // went on along it for five points: a section's grid lines were neither
+    // ended where they met a line of their boundary nor dropped when they
+    // drew nothing the grid asked for. No line runs on along an earlier
+    // line of its boundary, and every phase set of a grid of single
+    // equilibria is still a side of some record.
+    constexpr int STEPS = 150;
+    std::vector<FileCurve> file;
+    const auto [lines, out] = section_of(crfenb(), 1100.0, STEPS, nullptr, nullptr, &file);
+    ASSERT_GT(file.size(), 30u);
+    expect_no_line_runs_along_an_earlier_one(file, STEPS);
     std::vector<std::pair<double, double>> grid;
     constexpr int N = 20;
     for (int i = 0; i < N; ++i)
@@ -737,6 +741,12 @@ TEST(SectionLineEnds, TheAlCuYSectionIsWholeAtFiftySteps) {
     EXPECT_EQ(across, 0);
     EXPECT_GT(joins, 20);
     EXPECT_EQ(out.find("were ended"), std::string::npos) << out;
+    // An ordinary line (not started by the grid) that reaches a line drawn
+    // before of its boundary ends there: lines of AL8CU4Y, AL7CU2Y3 and
+    // AL2Y came to a tie-triangle edge drawn before between two of its
+    // points, or at a node placed a little apart from the earlier line's,
+    // and went on along it for up to ten points.
+    expect_no_line_runs_along_an_earlier_one(file, STEPS);
 }
 
 TEST(SectionLineEnds, TheWalkNamesTheEndsThatMeetNothing) {
