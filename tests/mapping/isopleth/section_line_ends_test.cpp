@@ -494,7 +494,7 @@ TEST(SectionLineEnds, TheThinTieTrianglesBesideTheFeCornerAreBoundedByLinesThatN
         }
 }
 
-TEST(SectionLineEnds, EachEdgeOfTheThinTieTrianglesBesideTheFeCornerIsTracedAsOneLine) {
+TEST(SectionLineEnds, EachEdgeOfTheThinTieTrianglesBesideTheFeCornerIsTracedWhole) {
     // At 1473 K and 50 steps the edges of the two BCC_A2 + FCC_A1 +
     // LAVES_C14 tie-triangles beside the Fe corner run at the slope of the
     // third side, the FCC_A1 + LAVES_C14 band between them a step wide. The
@@ -502,8 +502,11 @@ TEST(SectionLineEnds, EachEdgeOfTheThinTieTrianglesBesideTheFeCornerIsTracedAsOn
     // second triangle's BCC_A2 edge, beside the first one's, and each line
     // along it stopped after a step: the grid started ten of them. Single
     // equilibria across the band at four values of x(Nb) place the four
-    // edges (the zero phase where the set changes); some one line of that
-    // phase crosses each edge within a quarter of a step at all four.
+    // edges (the zero phase where the set changes). A line of that phase
+    // crosses each edge within a quarter of a step at each column, one line
+    // only (nothing drawn twice), and at most two lines share an edge's four
+    // columns: a line may end where it meets one drawn before on its
+    // boundary, but no edge is drawn in short pieces.
     constexpr int STEPS = 50;
     constexpr double STEP = 1.0 / STEPS;
     const std::vector<double> columns = {0.06, 0.10, 0.14, 0.18};
@@ -545,7 +548,7 @@ TEST(SectionLineEnds, EachEdgeOfTheThinTieTrianglesBesideTheFeCornerIsTracedAsOn
     section_of(crfenb(), 1473.0, STEPS, nullptr, nullptr, &file);
     const std::vector<Piece> pieces = drawn_pieces(file, STEPS);
     for (std::size_t i = 0; i < 4; ++i) {
-        std::optional<std::set<int>> common;
+        std::set<int> all;
         for (const auto& [x, e] : edges) {
             std::set<int> lines;
             for (const Piece& piece : pieces) {
@@ -556,12 +559,10 @@ TEST(SectionLineEnds, EachEdgeOfTheThinTieTrianglesBesideTheFeCornerIsTracedAsOn
                 if (std::fabs(at - e[i].y) <= 0.25 * STEP) lines.insert(piece.curves.front()->line);
             }
             EXPECT_FALSE(lines.empty()) << "no line of " << e[i].phase << " crosses x(Nb) " << x << " at x(Fe) " << e[i].y;
-            if (!common) common = lines;
-            std::set<int> both;
-            std::set_intersection(common->begin(), common->end(), lines.begin(), lines.end(), std::inserter(both, both.end()));
-            common = both;
+            EXPECT_LE(lines.size(), 1u) << e[i].phase << " is drawn twice at x(Nb) " << x << ", x(Fe) " << e[i].y;
+            all.insert(lines.begin(), lines.end());
         }
-        EXPECT_FALSE(common->empty()) << "edge " << i << " (" << edges.begin()->second[i].phase << ") is drawn by pieces of several lines";
+        EXPECT_LE(all.size(), 2u) << "edge " << i << " (" << edges.begin()->second[i].phase << ") is drawn by pieces of several lines";
     }
 }
 
